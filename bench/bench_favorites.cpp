@@ -123,15 +123,21 @@ int main(int argc, char **argv)
         int k = 0;
         const double save =
             medianMs(3, [&] { right = FavoritesStore::save(file, {QStringLiteral("new %1").arg(k++)}) && right; });
-        std::array<double, 3> firsts{};
-        for (double &first : firsts)
-            first = firstSaveMs(file);
-        std::sort(firsts.begin(), firsts.end());
-        right = right && firsts.front() >= 0;
-        const double first = firsts[1];
+        // The first saves and the plain writes taken in turn: the disk's
+        // pace drifts by some tens of percent from one second to the next.
         QByteArray same(QFileInfo(file).size(), 'x');
         const QString plain = dir.filePath(QStringLiteral("plain.bin"));
-        const double write = medianMs(3, [&] { right = AtomicFile::write(plain, same) && right; });
+        std::array<double, 3> firsts{};
+        std::array<double, 3> writes{};
+        for (std::size_t i = 0; i < firsts.size(); ++i) {
+            firsts[i] = firstSaveMs(file);
+            writes[i] = medianMs(1, [&] { right = AtomicFile::write(plain, same) && right; });
+        }
+        std::sort(firsts.begin(), firsts.end());
+        std::sort(writes.begin(), writes.end());
+        right = right && firsts.front() >= 0;
+        const double first = firsts[1];
+        const double write = writes[1];
         same.clear();
         QFile::remove(plain);
         const double bookmarks = medianMs(1, [&] { right = importBookmarks(file, html) && right; });

@@ -8,6 +8,10 @@
 
 #include <QFile>
 
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 #include <gsf/gsf-doc-meta-data.h>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -59,14 +63,54 @@ void ensureGsf()
     Q_UNUSED(done);
 }
 
-QByteArray readInput(GsfInput *input)
+// Where at lies in file when the size bytes from there are all inside it.
+std::optional<qint64> offsetIn(const QByteArray &file, const char *at, gsf_off_t size)
+{
+    const auto begin = reinterpret_cast<std::uintptr_t>(file.constData());
+    const auto where = reinterpret_cast<std::uintptr_t>(at);
+    if (where < begin || where - begin > std::uintptr_t(file.size())
+        || std::uintptr_t(size) > std::uintptr_t(file.size()) - (where - begin))
+        return std::nullopt;
+    return qint64(where - begin);
+}
+
+bool readFully(QFile &source, qint64 offset, QByteArray &into)
+{
+    if (!source.seek(offset))
+        return false;
+    qint64 done = 0;
+    while (done < into.size()) {
+        const qint64 got = source.read(into.data() + done, into.size() - done);
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+// A stream's bytes. file is what the compound file was parsed from; source,
+// when given, is the open file that file maps.
+QByteArray readInput(GsfInput *input, const QByteArray &file, CompoundFile::Streams streams, QFile *source)
 {
     const gsf_off_t size = gsf_input_size(input);
-    if (size < 0 || size > gsf_off_t(std::numeric_limits<int>::max()))
+    if (size <= 0 || size > gsf_off_t(std::numeric_limits<int>::max()))
         return {};
+    // Asked for no buffer, libgsf hands out where the stream's bytes are: in
+    // file itself when its sectors follow one another (our writer lays every
+    // large stream out so), else in a copy of its own.
+    const auto *at = reinterpret_cast<const char *>(gsf_input_read(input, size_t(size), nullptr));
+    if (!at)
+        return {};
+    const std::optional<qint64> offset = offsetIn(file, at, size);
+    if (offset && streams == CompoundFile::Streams::InFile)
+        return QByteArray::fromRawData(at, qsizetype(size));
     QByteArray data = LargeBuffer::uninitialized(qsizetype(size));
-    if (size > 0 && !gsf_input_read(input, size_t(size), reinterpret_cast<guint8 *>(data.data())))
-        return {};
+    // Read from the file rather than copied from its mapping: the system
+    // copies from its cache in one call, where the mapping's pages would
+    // each be a fault of their own when first touched.
+    if (offset && source && readFully(*source, *offset, data))
+        return data;
+    std::memcpy(data.data(), at, size_t(size));
     return data;
 }
 
@@ -143,29 +187,43 @@ std::unique_ptr<CompoundFile> CompoundFile::openOrCreate(const QString &path, Wa
         return nullptr;
     // Looked at only now, under the lock: another writer may have made it meanwhile.
     std::unique_ptr<CompoundFile> storage(new CompoundFile(path, std::move(lock)));
-    if (!QFile::exists(path) || storage->readContents())
+    if (!QFile::exists(path) || storage->readContents(Streams::InFile))
         return storage;
     if (ifDamaged == IfDamaged::Fail || AtomicFile::setAside(path).isEmpty())
         return nullptr;
     return storage; // empty contents: the next commit replaces the damaged file
 }
 
-bool CompoundFile::readContents()
+bool CompoundFile::readContents(Streams streams)
 {
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         qCWarning(lcFiles) << "cannot read" << m_path;
         return false;
     }
-    // Mapped rather than read: a large store is then copied once, not twice.
-    const qint64 size = file.size();
-    uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
-    if (mapped)
-        LargeBuffer::populate(mapped, size);
-    auto contents = mapped ? parse(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)))
-                           : parse(file.readAll());
-    if (mapped)
-        file.unmap(mapped);
+    std::optional<Contents> contents;
+    if (streams == Streams::InFile) {
+        // Read whole into memory of its own: the streams then point into it
+        // and stay valid whatever becomes of the file.
+        QByteArray bytes = LargeBuffer::uninitialized(file.size());
+        if (!readFully(file, 0, bytes)) {
+            qCWarning(lcFiles) << "cannot read" << m_path;
+            return false;
+        }
+        contents = parseFrom(bytes, streams, nullptr);
+        if (contents)
+            m_bytes = std::move(bytes);
+    } else {
+        // Mapped for libgsf to find the streams in, which are then read
+        // from the file (only the tables' pages of the mapping are touched).
+        const qint64 size = file.size();
+        uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
+        contents = mapped ? parseFrom(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size)),
+                                      Streams::Copied, &file)
+                          : parse(file.readAll());
+        if (mapped)
+            file.unmap(mapped);
+    }
     if (!contents) {
         qCWarning(lcFiles) << "not a compound file" << m_path;
         return false;
@@ -174,7 +232,12 @@ bool CompoundFile::readContents()
     return true;
 }
 
-std::optional<CompoundFile::Contents> CompoundFile::parse(const QByteArray &bytes)
+std::optional<CompoundFile::Contents> CompoundFile::parse(const QByteArray &bytes, Streams streams)
+{
+    return parseFrom(bytes, streams, nullptr);
+}
+
+std::optional<CompoundFile::Contents> CompoundFile::parseFrom(const QByteArray &bytes, Streams streams, QFile *source)
 {
     ensureGsf();
     GPtr<GsfInput> input(
@@ -210,7 +273,7 @@ std::optional<CompoundFile::Contents> CompoundFile::parse(const QByteArray &byte
             }
             continue;
         }
-        contents.streams.append({QString::fromUtf8(rawName), readInput(child.get())});
+        contents.streams.append({QString::fromUtf8(rawName), readInput(child.get(), bytes, streams, source)});
     }
     return contents;
 }

@@ -14,6 +14,7 @@
 #include <utility>
 
 class FileLock;
+class QFile;
 
 // The stand-in for the structured-storage component: an OLE2 compound file
 // (read with libgsf, laid out by CompoundFileWriter) holding named streams of values and the
@@ -51,7 +52,10 @@ public:
     static std::unique_ptr<CompoundFile> open(const QString &path, Access access = Access::Write, Wait wait = Wait(0));
     // For a save: the existing file, or a new one when there is none. A file
     // that is not a compound file at all is copied aside first (SetAside) and
-    // replaced by an empty one, or refused (Fail).
+    // replaced by an empty one, or refused (Fail). Its streams may point into
+    // the old file as mapped: what openStream hands out, and any copy of its
+    // bytes, lives no longer than the storage. (Our writers only ever replace
+    // the file whole, so the mapped one stays as it was read.)
     static std::unique_ptr<CompoundFile> openOrCreate(const QString &path, Wait wait, IfDamaged ifDamaged);
 
     // The stream positioned at its first value; nullptr when absent.
@@ -65,18 +69,29 @@ public:
     void setSummary(Summary field, const QString &value) { m_contents.summary.insert(field, value); }
     QString path() const { return m_path; }
 
+    // Whether streams read are copies of their own, or point into the
+    // bytes they were read from when they lie there whole (which must then
+    // outlive them).
+    enum class Streams { Copied, InFile };
+
     // The readable parts of a compound file's bytes; nullopt when it is not
     // one at all. Damaged streams are left out.
-    static std::optional<Contents> parse(const QByteArray &bytes);
+    static std::optional<Contents> parse(const QByteArray &bytes, Streams streams = Streams::Copied);
     static QByteArray serialize(const Contents &contents);
 
 private:
     CompoundFile(QString path, std::unique_ptr<FileLock> lock);
     // Reads the file under a lock already taken; false when it is no compound file.
-    bool readContents();
+    bool readContents(Streams streams = Streams::Copied);
+    // parse, the streams read from source (the open file bytes maps) where
+    // they lie whole.
+    static std::optional<Contents> parseFrom(const QByteArray &bytes, Streams streams, QFile *source);
 
     QString m_path;
     std::unique_ptr<FileLock> m_lock;
+    // The file's bytes as read, when the streams point into them: a save
+    // then writes a large store's values out with no copy of its own.
+    QByteArray m_bytes;
     Contents m_contents;
     QMap<QString, ValueStream> m_open; // streams handed out, by name
 };

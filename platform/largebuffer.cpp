@@ -12,8 +12,7 @@ namespace LargeBuffer {
 
 namespace {
 
-// Smaller buffers come from the allocator's own heap, which they share, and
-// smaller files are read in a few faults.
+// Smaller buffers come from the allocator's own heap, which they share.
 constexpr qsizetype kHugeFrom = qsizetype(8) << 20;
 
 } // namespace
@@ -36,19 +35,6 @@ QByteArray uninitialized(qsizetype size)
     }
 #endif
     return data;
-}
-
-void populate(uchar *mapped, qsizetype size)
-{
-#if defined(__linux__) && defined(MADV_POPULATE_READ)
-    // A kernel without it (before 5.14) says so, and the pages come in as
-    // they are read.
-    if (size >= kHugeFrom && ::madvise(mapped, size_t(size), MADV_POPULATE_READ) != 0)
-        qCDebug(lcFiles) << "mapped file's pages not read in at once:" << qt_error_string(errno);
-#else
-    Q_UNUSED(mapped)
-    Q_UNUSED(size)
-#endif
 }
 
 } // namespace LargeBuffer

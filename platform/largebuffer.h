@@ -11,8 +11,4 @@ namespace LargeBuffer {
 // faults, most of a save's time on a virtual machine.
 QByteArray uninitialized(qsizetype size);
 
-// Has the system map all of a large mapped file's pages at once, where it
-// can: read page by page, each page is a fault of its own.
-void populate(uchar *mapped, qsizetype size);
-
 } // namespace LargeBuffer

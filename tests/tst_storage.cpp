@@ -91,6 +91,31 @@ private slots:
         QCOMPARE(file->summary(CompoundFile::Summary::RevisionNumber), QStringLiteral("7"));
         QCOMPARE(file->summary(CompoundFile::Summary::Author), QStringLiteral("Zoë"));
         QVERIFY(!CompoundFile::open(m_env->path(QStringLiteral("missing.dat"))));
+        file.reset();
+
+        // Opened for a save, the streams are left where the file was read
+        // into: written to, committed twice (the file read is then replaced)
+        // and read back, nothing of them is lost or mixed up.
+        {
+            auto saving = CompoundFile::openOrCreate(path, {}, CompoundFile::IfDamaged::Fail);
+            QVERIFY(saving);
+            ValueStream *grown = saving->openStream(QStringLiteral("Big"));
+            QVERIFY(grown && grown->readString() == bigValue());
+            grown->writeString(QStringLiteral("after"));
+            QVERIFY(saving->commit());
+            saving->openStream(QStringLiteral("Items"))->writeString(QStringLiteral("four"));
+            QVERIFY(saving->commit());
+        }
+        file = CompoundFile::open(path);
+        QVERIFY(file);
+        big = file->openStream(QStringLiteral("Big"));
+        QVERIFY(big->readString() == bigValue());
+        QCOMPARE(big->readString(), QStringLiteral("after"));
+        QVERIFY(!big->readString());
+        items = file->openStream(QStringLiteral("Items"));
+        QCOMPARE(items->readString(), QStringLiteral("two"));
+        QCOMPARE(items->readString(), QStringLiteral("three"));
+        QCOMPARE(items->readString(), QStringLiteral("four"));
     }
 
     void exclusiveOpen()

@@ -23,8 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             return 0;
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
-    const auto contents =
-        CompoundFile::parse(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const auto contents = CompoundFile::parse(bytes);
+    // Streams left in the bytes read (as for a save) are the same as copies.
+    const auto inFile = CompoundFile::parse(bytes, CompoundFile::Streams::InFile);
+    if (bool(contents) != bool(inFile) || (contents && contents->streams != inFile->streams))
+        __builtin_trap();
     if (contents) {
         // Streams of names a compound file cannot hold are left out; names
         // given twice may be read back either way.
