@@ -202,6 +202,9 @@ bool CompoundFile::readContents(Streams streams)
         return false;
     }
     std::optional<Contents> contents;
+    // (No stream of a larger file could be read whole anyway.)
+    if (streams == Streams::InFile && file.size() > std::numeric_limits<int>::max())
+        streams = Streams::Copied;
     if (streams == Streams::InFile) {
         // Read whole into memory of its own: the streams then point into it
         // and stay valid whatever becomes of the file.

@@ -53,9 +53,8 @@ public:
     // For a save: the existing file, or a new one when there is none. A file
     // that is not a compound file at all is copied aside first (SetAside) and
     // replaced by an empty one, or refused (Fail). Its streams may point into
-    // the old file as mapped: what openStream hands out, and any copy of its
-    // bytes, lives no longer than the storage. (Our writers only ever replace
-    // the file whole, so the mapped one stays as it was read.)
+    // the file's bytes as the storage read them: what openStream hands out,
+    // and any copy of its bytes, lives no longer than the storage.
     static std::unique_ptr<CompoundFile> openOrCreate(const QString &path, Wait wait, IfDamaged ifDamaged);
 
     // The stream positioned at its first value; nullptr when absent.
